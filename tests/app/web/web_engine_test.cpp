@@ -25,6 +25,11 @@
 #include "widgets/OverlayHUD.h"
 
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QUrlQuery>
 
 namespace {
@@ -42,6 +47,57 @@ bool sanitizerStopsTheEngine() {
 #endif
     return sanitized && !qgetenv("ASAN_OPTIONS").contains("new_delete_type_mismatch=0");
 }
+
+// A self-signed certificate for 127.0.0.1 that nobody vouches for.
+const char kUntrustedKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgO0WHWYRi+gFvtXC2
+oSXdiOPR6qEHf4Qa80wLiL7+1wShRANCAASq7nVuScN2tfCrB5Nlw0z8aGOwQE8Q
+HcFmNbXVkLGVe6/63Waw74w0Bd4CA91uemQ0uwO+ky9TMlIOmwDcX0PS
+-----END PRIVATE KEY-----
+)";
+const char kUntrustedCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBfjCCASWgAwIBAgIULXr845fKCst4nkoL3ASTbH46rHcwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIwNzAwMzQ0NFoYDzIxMjYxMTEz
+MDAzNDQ0WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAASq7nVuScN2tfCrB5Nlw0z8aGOwQE8QHcFmNbXVkLGVe6/63Waw74w0
+Bd4CA91uemQ0uwO+ky9TMlIOmwDcX0PSo1MwUTAdBgNVHQ4EFgQUciceuATm/nVw
+YwBauZlQvzZAZgQwHwYDVR0jBBgwFoAUciceuATm/nVwYwBauZlQvzZAZgQwDwYD
+VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNHADBEAiBezk1o14iMEa7T/6vIkxW/
+J1HqVBCM5OXuDsM/i+eRBQIgQ49utv6whHQfvNvVQMExe5kup4YntPyBwGuybbGa
+low=
+-----END CERTIFICATE-----
+)";
+
+// An HTTPS server on loopback with that certificate, answering every request with a page.
+class UntrustedServer {
+public:
+    UntrustedServer() {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(QSslCertificate(QByteArray(kUntrustedCertificate)));
+        config.setPrivateKey(QSslKey(QByteArray(kUntrustedKey), QSsl::Ec));
+        server.setSslConfiguration(config);
+        QObject::connect(&server, &QSslServer::pendingConnectionAvailable, [this] {
+            while (auto* socket = qobject_cast<QSslSocket*>(server.nextPendingConnection())) {
+                QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    ++served;
+                    const QByteArray page = "<p id=\"secret\">secret</p>";
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: "
+                                  "close\r\nContent-Length: " +
+                                  QByteArray::number(page.size()) + "\r\n\r\n" + page);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        server.listen(QHostAddress::LocalHost);
+    }
+    QString url() const {
+        return QStringLiteral("https://127.0.0.1:%1/UnifiedPay/index.html")
+            .arg(server.serverPort());
+    }
+    QSslServer server;
+    int served = 0;
+};
 
 class WebEngineTest : public ::testing::Test {
 protected:
@@ -134,6 +190,17 @@ TEST_F(WebEngineTest, subscriberPageProvesItsAddressAndBackGoesThroughHistory) {
     EXPECT_EQ(host.nav->topViewController(), host.vc);
     EXPECT_TRUE(web::waitUntil([&] { return guard.isNull(); }));
     EXPECT_EQ(ui::WebView::liveCount(), 0);
+}
+
+TEST_F(WebEngineTest, pageWithAnUntrustedCertificateIsNotShown) {
+    UntrustedServer https;
+    ASSERT_TRUE(https.server.isListening());
+    WebViewController* page = open(https.url(), host.nav);
+    QSignalSpy loaded(page->myWebView(), &ui::WebView::loadFinished);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_FALSE(loaded.first().first().toBool());
+    EXPECT_EQ(https.served, 0);
+    EXPECT_EQ(evaluate(page, "String(document.getElementById('secret'))"), "null");
 }
 
 TEST_F(WebEngineTest, expiredSessionPageLeadsToTheLogIn) {
