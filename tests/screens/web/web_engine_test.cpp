@@ -1,0 +1,291 @@
+// The web-page screen with the real browser engine (offscreen) on the sandbox's pages.
+
+#include <gtest/gtest.h>
+
+#include "app/core/EncryptedPhoneNumber.h"
+#include "app/core/NotificationNames.h"
+#include "app/core/PublicFunction.h"
+#include "screens/web/AddressBookHelper.h"
+#include "screens/web/WebViewController.h"
+#include "mireb/MirebSDK.h"
+#include "platform/foundation/NetworkActivity.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Pasteboard.h"
+#include "platform/foundation/UrlOpener.h"
+#include "platform/ui/AlertCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/MessageComposeViewController.h"
+#include "platform/ui/PeoplePickerViewController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBarController.h"
+#include "talvo/TVApi.h"
+#include "tests/screens/web/web_support.h"
+#include "tests/support/SandboxFixture.h"
+#include "widgets/OverlayHUD.h"
+
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QUrlQuery>
+
+namespace {
+
+// Under AddressSanitizer the engine's own library (not this code) frees objects with a
+// size other than the one allocated, which aborts the process unless that check is off.
+bool sanitizerStopsTheEngine() {
+    bool sanitized = false;
+#if defined(__SANITIZE_ADDRESS__)
+    sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    sanitized = true;
+#endif
+#endif
+    return sanitized && !qgetenv("ASAN_OPTIONS").contains("new_delete_type_mismatch=0");
+}
+
+// A self-signed certificate for 127.0.0.1 that nobody vouches for.
+const char kUntrustedKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgO0WHWYRi+gFvtXC2
+oSXdiOPR6qEHf4Qa80wLiL7+1wShRANCAASq7nVuScN2tfCrB5Nlw0z8aGOwQE8Q
+HcFmNbXVkLGVe6/63Waw74w0Bd4CA91uemQ0uwO+ky9TMlIOmwDcX0PS
+-----END PRIVATE KEY-----
+)";
+const char kUntrustedCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBfjCCASWgAwIBAgIULXr845fKCst4nkoL3ASTbH46rHcwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIwNzAwMzQ0NFoYDzIxMjYxMTEz
+MDAzNDQ0WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAASq7nVuScN2tfCrB5Nlw0z8aGOwQE8QHcFmNbXVkLGVe6/63Waw74w0
+Bd4CA91uemQ0uwO+ky9TMlIOmwDcX0PSo1MwUTAdBgNVHQ4EFgQUciceuATm/nVw
+YwBauZlQvzZAZgQwHwYDVR0jBBgwFoAUciceuATm/nVwYwBauZlQvzZAZgQwDwYD
+VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNHADBEAiBezk1o14iMEa7T/6vIkxW/
+J1HqVBCM5OXuDsM/i+eRBQIgQ49utv6whHQfvNvVQMExe5kup4YntPyBwGuybbGa
+low=
+-----END CERTIFICATE-----
+)";
+
+// An HTTPS server on loopback with that certificate, answering every request with a page.
+class UntrustedServer {
+public:
+    UntrustedServer() {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(QSslCertificate(QByteArray(kUntrustedCertificate)));
+        config.setPrivateKey(QSslKey(QByteArray(kUntrustedKey), QSsl::Ec));
+        server.setSslConfiguration(config);
+        QObject::connect(&server, &QSslServer::pendingConnectionAvailable, [this] {
+            while (auto* socket = qobject_cast<QSslSocket*>(server.nextPendingConnection())) {
+                QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    ++served;
+                    const QByteArray page = "<p id=\"secret\">secret</p>";
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: "
+                                  "close\r\nContent-Length: " +
+                                  QByteArray::number(page.size()) + "\r\n\r\n" + page);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        server.listen(QHostAddress::LocalHost);
+    }
+    QString url() const {
+        return QStringLiteral("https://127.0.0.1:%1/UnifiedPay/index.html")
+            .arg(server.serverPort());
+    }
+    QSslServer server;
+    int served = 0;
+};
+
+class WebEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (sanitizerStopsTheEngine())
+            GTEST_SKIP() << "the browser engine's library trips AddressSanitizer's new/delete "
+                            "size check; run with ASAN_OPTIONS=new_delete_type_mismatch=0";
+        ui::ContactsAuthorization::reset();
+        web::writeSampleContacts();
+        ui::MessageComposeViewController::setCanSendText(true);
+        apps = std::make_unique<web::InstalledShareApps>();
+    }
+    void TearDown() override {
+        ui::AlertCenter::dismissAll();
+        apps.reset();
+        ns::NotificationCenter::defaultCenter().removeObserver(&observer);
+    }
+
+    WebViewController* open(const QString& url, ui::NavigationController* nav) {
+        auto* page = qobject_cast<WebViewController*>(
+            ui::Storyboard::instantiateViewController("Main", "WebViewController"));
+        page->setRequestURL(url);
+        page->setStrOfTitle("测试");
+        nav->pushViewController(page, true);
+        page->loadViewIfNeeded();
+        return page;
+    }
+    // Waits for the page to finish a load; true when it loaded.
+    bool waitForLoad(WebViewController* page) {
+        QSignalSpy spy(page->myWebView(), &ui::WebView::loadFinished);
+        if (!spy.wait(30000)) return false;
+        return spy.first().first().toBool();
+    }
+    // The value of a script in the page, waiting for it to hold `until` when given.
+    QString evaluate(WebViewController* page, const QString& script,
+                     const std::function<bool(const QString&)>& until = {}) {
+        QString value;
+        bool done = false;
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            done = false;
+            page->myWebView()->evaluateJavaScript(script, [&](const QVariant& v) {
+                value = v.toString();
+                done = true;
+            });
+            web::waitUntil([&] { return done; }, 10000);
+            if (!until || until(value)) break;
+            web::waitUntil([] { return false; }, 20);
+        }
+        return value;
+    }
+    void click(WebViewController* page, const char* id) {
+        page->myWebView()->evaluateJavaScript(
+            QStringLiteral("document.getElementById('%1').click()").arg(id));
+    }
+
+    SandboxFixture server;
+    web::HostScreen host;
+    QObject observer;
+    std::unique_ptr<web::InstalledShareApps> apps;
+};
+
+TEST_F(WebEngineTest, subscriberPageProvesItsAddressAndBackGoesThroughHistory) {
+    const QString number = SandboxFixture::demoNumber();
+    const QString session = server.signIn();
+    const EncryptedPhoneNumber key = EncryptedPhoneNumber::forWebPage();
+    const QString url = server.baseAddress() +
+                        QStringLiteral("ulvek/chongdingxiang/index.html?pid=3&v=7&cf=1001&num=%1&"
+                                       "session=%2&nonce=%3&encpn=%4")
+                            .arg(number, session, key.nonce(), key.encrypt(number));
+    WebViewController* page = open(url, host.nav);
+    ASSERT_NE(OverlayHUD::HUDForView(page->view()), nullptr);
+    ASSERT_TRUE(waitForLoad(page));
+    EXPECT_TRUE(web::waitUntil([&] { return !OverlayHUD::HUDForView(page->view()); }));
+    EXPECT_EQ(evaluate(page, "document.getElementById('number').textContent"), number);
+    EXPECT_EQ(evaluate(page, "document.getElementById('proof').textContent"), "ok");
+
+    // A link inside the page, then back through the page's history, then close.
+    click(page, "more");
+    ASSERT_TRUE(waitForLoad(page));
+    EXPECT_EQ(evaluate(page, "document.getElementById('path').textContent"), "handle.html");
+    web::tap(host.window.get(), page->navigationItem()->leftBarButtonItem()->customView());
+    EXPECT_EQ(evaluate(page,
+                       "String(document.getElementById('proof') && "
+                       "document.getElementById('proof').textContent)",
+                       [](const QString& v) { return v == "ok"; }),
+              "ok");
+    ASSERT_NE(page->closeButton(), nullptr);
+    QPointer<WebViewController> guard(page);
+    web::tap(host.window.get(), page->closeButton());
+    EXPECT_EQ(host.nav->topViewController(), host.vc);
+    EXPECT_TRUE(web::waitUntil([&] { return guard.isNull(); }));
+    EXPECT_EQ(ui::WebView::liveCount(), 0);
+}
+
+TEST_F(WebEngineTest, pageWithAnUntrustedCertificateIsNotShown) {
+    UntrustedServer https;
+    ASSERT_TRUE(https.server.isListening());
+    WebViewController* page = open(https.url(), host.nav);
+    QSignalSpy loaded(page->myWebView(), &ui::WebView::loadFinished);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_FALSE(loaded.first().first().toBool());
+    EXPECT_EQ(https.served, 0);
+    EXPECT_EQ(evaluate(page, "String(document.getElementById('secret'))"), "null");
+}
+
+TEST_F(WebEngineTest, expiredSessionPageLeadsToTheLogIn) {
+    int logins = 0;
+    ns::NotificationCenter::defaultCenter().addObserver(&observer, notification::kPushToLoginVeiw,
+                                                        nullptr,
+                                                        [&](const ns::Notification&) { ++logins; });
+    const QString url = server.baseAddress() +
+                        "ulvek/chongdingxiang/index.html?num=" + SandboxFixture::demoNumber() +
+                        "&session=stale";
+    WebViewController* page = open(url, host.nav);
+    ASSERT_TRUE(web::waitUntil([] { return ui::AlertCenter::topAlert() != nullptr; }, 30000));
+    ui::AlertView* alert = ui::AlertCenter::topAlert();
+    EXPECT_EQ(alert->message(), "用户认证失败，请先登陆！");
+    // The 9999 address itself was never shown.
+    EXPECT_FALSE(page->myWebView()->url().toString().endsWith("9999"));
+    alert->pressButtonAtIndex(0);
+    EXPECT_EQ(logins, 1);
+}
+
+TEST_F(WebEngineTest, bridgePageCallsEveryNativeFunctionAndGetsItsAnswers) {
+    auto* tabs = new ui::TabBarController;
+    QList<ui::ViewController*> navs;
+    for (int i = 0; i < 4; ++i)
+        navs.append(new ui::NavigationController(new ui::ViewController));
+    tabs->setViewControllers(navs);
+    host.window->setRootViewController(tabs);
+    auto* nav = qobject_cast<ui::NavigationController*>(navs[0]);
+    WebViewController* page = open(server.baseAddress() + "ulvek/bridge.html", nav);
+    ASSERT_TRUE(waitForLoad(page));
+    const auto answer = [&](const char* key, const QString& expected) {
+        return evaluate(page, QStringLiteral("String(window.answers['%1'])").arg(key),
+                        [&](const QString& v) { return v == expected; });
+    };
+
+    click(page, "call-version");
+    EXPECT_EQ(answer("version", PublicFunction::versionNumberOfAPP()),
+              PublicFunction::versionNumberOfAPP());
+
+    // A bridge call is no page load: no activity left showing, no overlay.
+    EXPECT_FALSE(ns::NetworkActivity::isVisible());
+    EXPECT_TRUE(web::waitUntil([&] { return !OverlayHUD::HUDForView(page->view()); }));
+
+    click(page, "call-contacts");
+    ASSERT_TRUE(web::waitUntil([] { return ui::AlertCenter::topAlert() != nullptr; }));
+    ui::AlertCenter::topAlert()->pressButtonAtIndex(1);
+    const QString contacts = "[{numlist:[\"13800000001\",\"01088886666\"],name:\"张三\"},"
+                             "{numlist:[\"13900000002\"],name:\"LeeAnn\"},"
+                             "{numlist:[],name:\"只有邮箱\"}]";
+    EXPECT_EQ(answer("contacts", contacts), contacts);
+
+    click(page, "call-picker");
+    ASSERT_TRUE(web::waitUntil([&] { return page->presentedViewController() != nullptr; }));
+    web::tapRow(host.window.get(), page->addressBookHelper()->pickerView()->tableView(), 1);
+    EXPECT_EQ(answer("picked", "{numlist:[13900000002],name:\"LeeAnn\"}"),
+              "{numlist:[13900000002],name:\"LeeAnn\"}");
+    ASSERT_TRUE(web::waitUntil([&] { return page->presentedViewController() == nullptr; }));
+
+    click(page, "call-sms");
+    ASSERT_TRUE(web::waitUntil([&] { return page->presentedViewController() != nullptr; }));
+    auto* composer =
+        qobject_cast<ui::MessageComposeViewController*>(page->presentedViewController());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->body(), "推荐你使用网上营业厅");
+    composer->cancel();
+    ASSERT_TRUE(web::waitUntil([&] { return page->presentedViewController() == nullptr; }));
+
+    for (const char* id : {"call-talvo", "call-talvo-circle", "call-mireb"}) {
+        SCOPED_TRACE(id);
+        apps->sent.clear();
+        click(page, id);
+        ASSERT_TRUE(web::waitUntil([&] { return apps->sent.size() == 1; }));
+    }
+    EXPECT_TRUE(apps->sent.first().value("message").toMap().contains("imageData"));
+
+    click(page, "call-module");
+    ASSERT_TRUE(web::waitUntil([&] { return nav->topViewController() != page; }));
+    EXPECT_TRUE(nav->topViewController()->inherits("PasswordModificationViewController"));
+    nav->popViewControllerAnimated(false);
+
+    QPointer<WebViewController> guard(page);
+    click(page, "call-tab");
+    ASSERT_TRUE(web::waitUntil([&] { return tabs->selectedIndex() == 1; }));
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    EXPECT_TRUE(web::waitUntil([&] { return guard.isNull(); }));
+}
+
+} // namespace
